@@ -1,0 +1,3 @@
+#include "server/process.hpp"
+
+int main() { return 0; }
