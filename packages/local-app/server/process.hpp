@@ -27,7 +27,7 @@ inline std::mutex AGENT_LOCK;
 inline std::recursive_mutex SCHEDULE_LOCK;
 
 // Runs the start-up order: vault resolved and created, static folder found,
-// derived paths set, chat availability probed.
+// derived paths set, chat availability probed (server/startup.cpp).
 void init_server();
 
 // Sets BASE_DIR and every path derived from it (used by init_server and tests).

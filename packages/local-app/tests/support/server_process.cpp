@@ -124,7 +124,7 @@ ServerProcess::ServerProcess(const fs::path& vault, std::map<std::string, std::s
   vars["HOME"] = home_.path.string();
   vars["XDG_CONFIG_HOME"] = (home_.path / ".config").string();
   for (auto& [k, v] : env) {
-    if (v.empty() && (k == "MARQUILL_DIR"))
+    if (v == "<unset>")
       vars.erase(k);
     else
       vars[k] = v;

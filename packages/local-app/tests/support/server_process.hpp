@@ -38,7 +38,7 @@ class ServerProcess {
  public:
   // Starts marquill-server over `vault` with MARQUILL_NOOPEN=1,
   // MARQUILL_SEED_STARTER=0 and a private XDG_CONFIG_HOME and HOME unless
-  // `env` overrides them. Waits for the banner; fails the test if none comes.
+  // `env` overrides them (a value "<unset>" removes a variable). Waits for the banner; fails the test if none comes.
   explicit ServerProcess(const fs::path& vault, std::map<std::string, std::string> env = {},
                          std::vector<std::string> args = {});
   ~ServerProcess();
@@ -53,6 +53,7 @@ class ServerProcess {
 
   // A request as the application's own page sends it: Host 127.0.0.1:<port>,
   // and for PUT and POST the matching Origin and X-Marquill-Request: 1.
+  // A header given the value "<omit>" is not sent.
   HttpResponse request(const std::string& method, const std::string& target,
                        const std::string& body = {},
                        const std::map<std::string, std::string>& headers = {}) const;
