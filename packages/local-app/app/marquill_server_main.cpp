@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  PROCESS_ARGS.assign(argv, argv + argc);
   init_server();
 
   std::string port_text = "8787";

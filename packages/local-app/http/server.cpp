@@ -5,6 +5,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -117,6 +119,7 @@ bool HttpServer::bind(unsigned short port) {
     auto acceptor = std::make_unique<tcp::acceptor>(io_);
     acceptor->open(entry.endpoint().protocol(), ec);
     if (ec) continue;
+    ::fcntl(acceptor->native_handle(), F_SETFD, FD_CLOEXEC);  // a restart re-binds this port
     acceptor->set_option(asio::socket_base::reuse_address(true), ec);
     acceptor->bind(entry.endpoint(), ec);
     if (ec) continue;
@@ -140,6 +143,7 @@ void HttpServer::serve() {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));  // e.g. out of file descriptors
       continue;
     }
+    ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC);
     std::thread([this, s = std::move(socket)]() mutable { handle_connection(std::move(s)); }).detach();
   }
 }

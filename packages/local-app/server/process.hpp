@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace marquill {
 
@@ -20,6 +21,9 @@ inline fs::path CHAT_HISTORY_DIR;  // BASE_DIR/.chat
 inline fs::path CHAT_HISTORY_PATH;
 inline fs::path CHAT_SESSION_ID_PATH;
 inline fs::path CHAT_ARCHIVE_DIR;
+
+// The command line this process was started with (for a restart).
+inline std::vector<std::string> PROCESS_ARGS;
 
 // One agent turn at a time, both chats, both providers.
 inline std::mutex AGENT_LOCK;

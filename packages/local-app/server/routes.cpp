@@ -6,6 +6,7 @@
 
 #include "server/static_files.hpp"
 #include "server/vault_routes.hpp"
+#include "server/vault_switch.hpp"
 
 namespace marquill {
 
@@ -62,7 +63,7 @@ const std::vector<Route>& route_table() {
       {"POST", "/api/settings", SAME_ORIGIN, not_built},
       {"POST", "/api/settings/test", SAME_ORIGIN, not_built},
       {"POST", "/api/private/setup", SAME_ORIGIN, not_built},
-      {"POST", "/api/vault/switch", SAME_ORIGIN, not_built},
+      {"POST", "/api/vault/switch", SAME_ORIGIN, post_vault_switch},
       {"POST", "/api/import", IMPORT_ORIGIN, not_built},
       {"POST", "/api/conference/validate", SAME_ORIGIN, not_built},
       {"POST", "/api/conferences", SAME_ORIGIN, not_built},
