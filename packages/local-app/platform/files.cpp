@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace marquill {
 
@@ -102,7 +104,8 @@ std::unique_lock<std::mutex> lock_path(const fs::path& path) {
   std::mutex* m;
   {
     std::lock_guard<std::mutex> guard(registry_mutex);
-    auto& slot = registry[fs::absolute(path).lexically_normal().string()];
+    // Keyed by the resolved path, so two spellings of one file share a lock.
+    auto& slot = registry[resolve_path(path).string()];
     if (!slot) slot = std::make_unique<std::mutex>();
     m = slot.get();
   }
@@ -116,26 +119,67 @@ double file_mtime(const fs::path& path) {
 }
 
 fs::path resolve_path(const fs::path& path) {
+  // Walks the path one component at a time like realpath, but also follows
+  // a symbolic link whose target does not exist (so a dangling link cannot
+  // make a path look inside a folder it leads out of) and keeps the missing
+  // tail lexically.
   std::error_code ec;
   fs::path abs = fs::absolute(path, ec);
   if (ec) abs = path;
-  fs::path out = fs::weakly_canonical(abs, ec);
-  if (ec) return abs.lexically_normal();
+  std::vector<fs::path> pending;  // components still to walk, last one first
+  for (const auto& part : abs.relative_path()) pending.push_back(part);
+  std::reverse(pending.begin(), pending.end());
+  fs::path out = abs.root_path().empty() ? fs::path("/") : abs.root_path();
+  int links = 0;
+  while (!pending.empty()) {
+    fs::path part = std::move(pending.back());
+    pending.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      out = out.parent_path();
+      continue;
+    }
+    fs::path next = out / part;
+    struct stat st {};
+    if (::lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ++links > 40) {
+      out = std::move(next);
+      continue;
+    }
+    std::error_code rec;
+    fs::path target = fs::read_symlink(next, rec);
+    if (rec) {
+      out = std::move(next);
+      continue;
+    }
+    const fs::path rel = target.relative_path();
+    std::vector<fs::path> parts(rel.begin(), rel.end());
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) pending.push_back(*it);
+    if (target.is_absolute()) out = target.root_path();
+  }
   return out;
 }
 
-bool is_inside_or_same(const fs::path& inner, const fs::path& outer) {
-  auto i = inner.begin();
-  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-    if (o->empty()) continue;  // trailing separator of `outer`
-    if (i == inner.end() || *i != *o) return false;
-  }
-  return true;
+namespace {
+
+// The non-empty components of a path after lexical normalisation.
+std::vector<std::string> components(const fs::path& p) {
+  std::vector<std::string> out;
+  for (const auto& part : p.lexically_normal())
+    if (!part.empty()) out.push_back(part.string());
+  return out;
 }
 
-bool is_strictly_inside(const fs::path& inner, const fs::path& outer) {
-  return is_inside_or_same(inner, outer) && inner.lexically_normal() != outer.lexically_normal() &&
-         inner.lexically_relative(outer) != ".";
+// -1: not inside; 0: the same path; 1: strictly inside.
+int containment(const fs::path& inner, const fs::path& outer) {
+  auto in = components(inner), out = components(outer);
+  if (in.size() < out.size() || !std::equal(out.begin(), out.end(), in.begin())) return -1;
+  return in.size() == out.size() ? 0 : 1;
 }
+
+}  // namespace
+
+bool is_inside_or_same(const fs::path& inner, const fs::path& outer) { return containment(inner, outer) >= 0; }
+
+bool is_strictly_inside(const fs::path& inner, const fs::path& outer) { return containment(inner, outer) > 0; }
 
 }  // namespace marquill

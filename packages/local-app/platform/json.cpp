@@ -46,6 +46,29 @@ std::string dump_pretty(const json& value) {
   return value.dump(2, ' ', true, json::error_handler_t::replace);
 }
 
+bool json_truthy(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null:
+    case json::value_t::discarded:
+      return false;
+    case json::value_t::boolean:
+      return value.get<bool>();
+    case json::value_t::number_integer:
+      return value.get<std::int64_t>() != 0;
+    case json::value_t::number_unsigned:
+      return value.get<std::uint64_t>() != 0;
+    case json::value_t::number_float:
+      return value.get<double>() != 0.0;
+    case json::value_t::string:
+      return !value.get_ref<const std::string&>().empty();  // empty() is false for any string
+    case json::value_t::array:
+    case json::value_t::object:
+    case json::value_t::binary:
+      return !value.empty();
+  }
+  return false;
+}
+
 json parse_json(std::string_view text) { return json::parse(text.begin(), text.end()); }
 
 }  // namespace marquill

@@ -16,6 +16,9 @@ std::string dump_compact(const json& value);
 // agenda.json, the settings file and the app state file.
 std::string dump_pretty(const json& value);
 
+// Whether a value counts as present: not null, false, 0, "", [] or {}.
+bool json_truthy(const json& value);
+
 // Parses JSON text; throws nlohmann::json::parse_error on malformed input.
 json parse_json(std::string_view text);
 
