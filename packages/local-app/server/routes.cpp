@@ -4,6 +4,7 @@
 // through to the static files.
 #include "server/routes.hpp"
 
+#include "server/note_routes.hpp"
 #include "server/static_files.hpp"
 #include "server/vault_routes.hpp"
 #include "server/vault_switch.hpp"
@@ -34,8 +35,8 @@ const std::vector<Route>& route_table() {
       {"GET", "/api/vault", OPEN, get_vault},
       {"GET", "/api/conference", OPEN, not_built},
       {"GET", "/api/actions", OPEN, not_built},
-      {"GET", "/api/note", OPEN, not_built},
-      {"GET", "/api/files", OPEN, not_built},
+      {"GET", "/api/note", OPEN, get_note},
+      {"GET", "/api/files", OPEN, get_files},
       {"GET", "/api/conf-doc", OPEN, not_built},
       {"GET", "/api/chat/history", OPEN, not_built},
       {"GET", "/api/settings", OPEN, not_built},
@@ -51,7 +52,7 @@ const std::vector<Route>& route_table() {
       // PUT
       {"PUT", "/api/conf-doc", SAME_ORIGIN, not_built},
       {"PUT", "/api/module/<name>/state", OPEN, not_built},
-      {"PUT", "/api/note", SAME_ORIGIN, not_built},
+      {"PUT", "/api/note", SAME_ORIGIN, put_note},
 
       // POST
       {"POST", "/api/conference/schedule", SCHEDULE_ORIGIN, not_built},
