@@ -27,6 +27,7 @@ TEST(Links, ExtractTable) {
       // Ordered by pass first: the bare domain comes after the later scheme URL.
       {"example.net then https://a.example.org", {"https://a.example.org", "example.net"}},
       {"HTTPS://Example.com/A and https://example.com/a", {"HTTPS://Example.com/A"}},
+      {"https://x.org/\xc3\x89t\xc3\xa9 https://x.org/\xc3\xa9T\xc3\xa9", {"https://x.org/\xc3\x89t\xc3\xa9"}},
       {"(see https://example.com/a).", {"https://example.com/a"}},
       {"<https://example.com/x>, and \"https://example.com/q?a=1\"", {"https://example.com/x", "https://example.com/q?a=1"}},
       {"mail ada@example.com", {}},

@@ -1,6 +1,7 @@
 #include "vault/links.hpp"
 
 #include "platform/text.hpp"
+#include "platform/unicode.hpp"
 
 namespace marquill {
 
@@ -26,7 +27,7 @@ std::vector<std::string> extract_links(std::string_view text) {
   auto take = [&](std::string_view candidate) {
     std::string link = clean_link(candidate);
     if (link.empty()) return;
-    std::string key = ascii_lower(link);
+    std::string key = unicode_lower(link);
     for (const auto& s : seen)
       if (s == key) return;
     seen.push_back(std::move(key));
@@ -40,10 +41,10 @@ std::vector<std::string> extract_links(std::string_view text) {
 
 std::optional<std::string> merge_links_into_section(std::string_view human_notes,
                                                     const std::optional<std::string>& links_body) {
-  const std::string body_lower = ascii_lower(links_body.value_or(""));
+  const std::string body_lower = unicode_lower(links_body.value_or(""));
   std::vector<std::string> bullets;
   for (const std::string& link : extract_links(human_notes))
-    if (body_lower.find(ascii_lower(link)) == std::string::npos) bullets.push_back("- " + link);
+    if (body_lower.find(unicode_lower(link)) == std::string::npos) bullets.push_back("- " + link);
   if (bullets.empty()) return links_body;
   std::string kept = trim_right(links_body.value_or(""));
   std::string added = join(bullets, "\n");

@@ -5,6 +5,7 @@
 
 #include "platform/files.hpp"
 #include "platform/text.hpp"
+#include "platform/unicode.hpp"
 #include "server/process.hpp"
 
 namespace marquill {
@@ -94,7 +95,7 @@ std::optional<std::string> resolve_note_file(const std::string& slug, const std:
   if (auto slash = ref.rfind('/'); slash != std::string::npos) ref = ref.substr(slash + 1);
   if (ref.empty()) return std::nullopt;
   if (ends_with(ref, ".md")) ref.resize(ref.size() - 3);
-  const std::string wanted = ascii_lower(ref);
+  const std::string wanted = unicode_lower(ref);
 
   fs::path notes = BASE_DIR / slug / "notes";
   if (!is_dir(notes)) return std::nullopt;
@@ -103,7 +104,7 @@ std::optional<std::string> resolve_note_file(const std::string& slug, const std:
   for (fs::directory_iterator it(notes, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (!ends_with(name, ".md")) continue;
-    std::string stem = ascii_lower(it->path().stem().string());
+    std::string stem = unicode_lower(it->path().stem().string());
     if (stem == wanted) return name;
     auto hyphen = stem.find('-');
     std::string time_part = stem.substr(0, hyphen);
