@@ -29,6 +29,18 @@ std::string temp_suffix() {
          std::to_string(rng() % 1000000) + ".tmp";
 }
 
+// The umask, read without changing it (umask() would briefly affect other threads).
+mode_t process_umask() {
+  static const mode_t mask = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return static_cast<mode_t>(022);
+  }();
+  return mask;
+}
+
 }  // namespace
 
 std::string read_file(const fs::path& path) {
@@ -52,10 +64,7 @@ std::string read_file(const fs::path& path) {
   return out;
 }
 
-void atomic_write(const fs::path& path, std::string_view text, unsigned mode, bool force_mode) {
-  struct stat st {};
-  if (!force_mode && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
-
+fs::path write_temp_beside(const fs::path& path, std::string_view text, unsigned mode) {
   fs::path tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -65,7 +74,7 @@ void atomic_write(const fs::path& path, std::string_view text, unsigned mode, bo
     if (fd < 0 && errno != EEXIST) throw_errno("cannot create", tmp);
   }
   if (fd < 0) throw_errno("cannot create", tmp);
-  if (force_mode) ::fchmod(fd, mode);  // the umask must not widen or narrow a secret file
+  ::fchmod(fd, mode);  // exactly `mode`, whatever the umask
 
   auto fail = [&](const char* what) {
     int saved = errno;
@@ -90,6 +99,17 @@ void atomic_write(const fs::path& path, std::string_view text, unsigned mode, bo
     errno = saved;
     throw_errno("cannot close", path);
   }
+  return tmp;
+}
+
+void atomic_write(const fs::path& path, std::string_view text, unsigned mode, bool force_mode) {
+  struct stat st {};
+  if (!force_mode && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    mode = st.st_mode & 07777;
+  } else if (!force_mode) {
+    mode &= ~process_umask();  // new files get the usual umask treatment
+  }
+  fs::path tmp = write_temp_beside(path, text, mode);
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int saved = errno;
     ::unlink(tmp.c_str());

@@ -21,6 +21,11 @@ std::string read_file(const fs::path& path);
 void atomic_write(const fs::path& path, std::string_view text, unsigned mode = 0644,
                   bool force_mode = false);
 
+// Writes `text` to a new, uniquely named file "<path>.<unique>.tmp" beside
+// `path`, flushed to disk, and returns its name. The caller renames or
+// links it into place. Throws std::system_error.
+fs::path write_temp_beside(const fs::path& path, std::string_view text, unsigned mode = 0644);
+
 // Serialises read-modify-write cycles of one file inside this process:
 // hold the returned lock around re-read, merge and atomic_write.
 std::unique_lock<std::mutex> lock_path(const fs::path& path);

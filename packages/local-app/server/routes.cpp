@@ -4,6 +4,7 @@
 // through to the static files.
 #include "server/routes.hpp"
 
+#include "server/asset_routes.hpp"
 #include "server/note_routes.hpp"
 #include "server/static_files.hpp"
 #include "server/vault_routes.hpp"
@@ -45,7 +46,7 @@ const std::vector<Route>& route_table() {
       {"GET", "/api/private", OPEN, not_built},
       {"GET", "/api/transcription/status", OPEN, not_built},
       {"GET", "/api/chat/threads", OPEN, not_built},
-      {"GET", "/assets", OPEN, not_built},
+      {"GET", "/assets", OPEN, get_asset},
       {"GET", "/api/module/<name>/events", OPEN, not_built},
       {"GET", "/api/module/<name>/state", OPEN, not_built},
 
@@ -74,7 +75,7 @@ const std::vector<Route>& route_table() {
       {"POST", "/api/chat/archive", SAME_ORIGIN, not_built},
       {"POST", "/api/chat/resume", SAME_ORIGIN, not_built},
       {"POST", "/api/module/<name>/result", OPEN, not_built},
-      {"POST", "/api/asset", SAME_ORIGIN, not_built},
+      {"POST", "/api/asset", SAME_ORIGIN, post_asset, ASSET_BODY_LIMIT},
   };
   return table;
 }

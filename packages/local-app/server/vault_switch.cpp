@@ -38,8 +38,8 @@ bool env_pinned() {
 [[noreturn]] void relaunch(unsigned short port) {
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   std::cout.flush();
-  if (is_packaged()) {
-    std::string launcher = (executable_path().parent_path() / "marquill").string();
+  std::string launcher = (executable_path().parent_path() / "marquill").string();
+  if (is_packaged() && ::access(launcher.c_str(), X_OK) == 0) {
     char* argv[] = {launcher.data(), nullptr};
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);

@@ -16,8 +16,8 @@ void set_current_vault(const std::string& path);
 Response post_vault_switch(const Request& request);
 
 // After a short wait, restarts into the stored vault: the installed layout
-// starts its launcher again; a build-tree run re-executes itself with the
-// same arguments and MARQUILL_PORT pinned to `port`. Any failure ends the
+// starts its desktop launcher again; otherwise the process re-executes
+// itself with the same arguments and MARQUILL_PORT pinned to `port`. Any failure ends the
 // process with status 0. Returns at once.
 void request_vault_relaunch(unsigned short port);
 
