@@ -13,6 +13,7 @@
 #include <iostream>
 #include <thread>
 
+#include "http/request_reader.hpp"
 #include "platform/text.hpp"
 
 namespace marquill {
@@ -170,14 +171,7 @@ void HttpServer::handle_connection(tcp::socket socket) const {
   }
   const auto& msg = head.get();
 
-  Request request;
-  request.method = std::string(msg.method_string());
-  request.target = std::string(msg.target());
-  request.port = port_;
-  for (const auto& field : msg) request.headers[ascii_lower(std::string(field.name_string()))] = std::string(field.value());
-  auto q = request.target.find('?');
-  request.path = request.target.substr(0, q);
-  if (q != std::string::npos) request.query_pairs = parse_query(std::string_view(request.target).substr(q + 1));
+  Request request = request_from_head(msg, port_);
 
   if (!is_allowed_host(request.header("host"), config_.bind_host)) {
     write_response(socket, Response::error("Requests must name this computer (localhost) as their host.", 403));
