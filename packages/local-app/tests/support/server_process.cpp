@@ -204,6 +204,14 @@ int ServerProcess::stop() {
   return status;
 }
 
+void ServerProcess::kill_hard() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
 std::string ServerProcess::stderr_text() const { return read_text(stderr_path_); }
 
 HttpResponse ServerProcess::request(const std::string& method, const std::string& target,

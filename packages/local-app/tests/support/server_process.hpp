@@ -69,6 +69,8 @@ class ServerProcess {
 
   // Stops the server (SIGTERM, then SIGKILL) and returns its exit status.
   int stop();
+  // Kills the server at once with SIGKILL, as a crash or power cut would.
+  void kill_hard();
   // Everything the server printed on stderr so far.
   std::string stderr_text() const;
 
