@@ -2,15 +2,13 @@
 import { build } from 'esbuild';
 import { statSync } from 'node:fs';
 
-const watch = process.argv.includes('--watch');
-
 await build({
   entryPoints: { app: 'src/main.js' },
   outdir: 'static',
   bundle: true,
   format: 'esm',
   target: ['chrome110', 'safari16', 'firefox115'],
-  minify: !watch,
+  minify: true,
   sourcemap: 'linked',
   legalComments: 'none',
   logLevel: 'warning',

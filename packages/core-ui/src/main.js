@@ -16,8 +16,8 @@ const header = h('header', { class: 'topbar' },
     h('span', { class: 'brand-mark', 'aria-hidden': 'true' }), 'marquill'),
   crumbs,
   h('div', { class: 'topbar-actions' },
-    h('button', { class: 'btn btn-ghost jump-btn', type: 'button', onclick: () => openJump(), 'aria-keyshortcuts': isMac ? 'Meta+K' : 'Control+K' },
-      h('span', { 'aria-hidden': 'true' }, '⌕'), ' Jump to… ', h('kbd', {}, `${MOD} K`)),
+    h('button', { class: 'btn btn-ghost jump-btn', type: 'button', onclick: () => openJump(), 'aria-keyshortcuts': isMac ? 'Meta+K' : 'Control+K', 'aria-label': 'Jump to a conference or session' },
+      h('span', { 'aria-hidden': 'true' }, '⌕'), h('span', { class: 'jump-label-text' }, ' Jump to…'), h('kbd', {}, `${MOD} K`)),
     h('button', { class: 'btn btn-primary', type: 'button', onclick: () => { if (location.hash === '#/new') openCreateDialog({ onClose: () => history.replaceState(null, '', '#/') }); else location.hash = '#/new'; } }, 'New conference')));
 
 document.getElementById('app').append(header, main);

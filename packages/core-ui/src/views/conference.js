@@ -4,7 +4,7 @@ import { h, replace } from '../dom.js';
 import { get, post } from '../api.js';
 import { href, setCrumbs } from '../nav.js';
 import { loadConference, rememberConference, confDays } from '../store.js';
-import { formatRange, minutesLabel } from '../times.js';
+import { formatRange, minutesLabel, isLive } from '../times.js';
 import { toast, showError } from '../toast.js';
 import { loading, failure } from './common.js';
 import { renderProgramme } from './programme.js';
@@ -156,8 +156,12 @@ export function mountConference(root, route) {
     renderTab();
   }
 
+  let shownLive = '';
+  const liveKey = () => (conf.events || []).filter((e) => isLive(e)).map((e) => e.id).join(',');
+
   function renderTab() {
     if (tab === 'programme') {
+      shownLive = liveKey();
       replace(panel, h('div', { class: 'programme' }, renderProgramme(conf, slug)));
     } else if (tab === 'brief' || tab === 'debrief') {
       const name = tab === 'brief' ? 'BRIEF.md' : 'DEBRIEF.md';
@@ -201,9 +205,11 @@ export function mountConference(root, route) {
       const changed = JSON.stringify(next) !== JSON.stringify(conf);
       conf = next;
       if (changed) { renderHead(); renderLate(); }
-      if (tab === 'programme') renderTab();
+      const live = liveKey();
+      if (tab === 'programme' && (changed || live !== shownLive)) renderTab();
     } catch (err) {
-      showError('Could not refresh the programme', err);
+      statusEl.dataset.kind = 'error';
+      replace(statusEl, h('span', { class: 'status-dot', 'aria-hidden': 'true' }), `Programme not refreshed: ${err.message}`);
     }
   }
 

@@ -44,7 +44,6 @@ export function renderProgramme(conf, slug, now = Date.now()) {
   const nodes = [];
   if (offset) {
     nodes.push(h('div', { class: 'shift-banner', role: 'note' },
-      h('span', { class: 'shift-mark', 'aria-hidden': 'true' }, '⏱'),
       `Running ${minutesLabel(offset)} — the times below are shifted by ${offset > 0 ? '+' : ''}${offset} min.`));
   }
   if (!days.length) nodes.push(h('p', { class: 'muted' }, 'This conference has no sessions.'));
