@@ -30,7 +30,7 @@ export function mountConference(root, route) {
   let closed = false;
 
   const head = h('div', { class: 'conf-head' });
-  const statusEl = h('p', { class: 'status-line', role: 'status', 'aria-live': 'polite' }, '');
+  const statusEl = h('p', { class: 'status-line', 'aria-label': 'Conference status' }, '');
   const lateEl = h('div', { class: 'late' });
   const tabButtons = {};
   const tablist = h('div', { class: 'tabs', role: 'tablist', 'aria-label': 'Conference sections' },
@@ -88,6 +88,9 @@ export function mountConference(root, route) {
     const customForm = h('form', { class: 'late-custom', hidden: true },
       custom, h('span', { class: 'muted' }, 'min'),
       h('button', { class: 'btn btn-small', type: 'submit' }, 'Set'));
+    customForm.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape') { e.preventDefault(); customForm.hidden = true; lateEl.querySelector('[aria-expanded]')?.setAttribute('aria-expanded', 'false'); }
+    });
     customForm.addEventListener('submit', (e) => {
       e.preventDefault();
       const v = Number(custom.value);
