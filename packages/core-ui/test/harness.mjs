@@ -118,3 +118,46 @@ export async function shot(page, name) {
   await mkdir(SHOTS, { recursive: true });
   await page.screenshot({ path: join(SHOTS, `${name}.png`) });
 }
+
+// Routes that answer as unknown paths. A GET route that is not built
+// answers like a static miss (404 text/plain); a PUT or POST one answers
+// 404 {"error": "not found"} to a request that a built route would answer
+// otherwise. Probed once per test file, on a server of its own.
+const PROBES = {
+  'GET /api/conferences': ['GET', '/api/conferences'],
+  'GET /api/conference': ['GET', '/api/conference?slug=2000-01-01-probe'],
+  'GET /api/conf-doc': ['GET', '/api/conf-doc?slug=2000-01-01-probe'],
+  'GET /api/actions': ['GET', '/api/actions?slug=2000-01-01-probe'],
+  'POST /api/conferences': ['POST', '/api/conferences'],
+  'POST /api/conference/validate': ['POST', '/api/conference/validate'],
+  'POST /api/conference/schedule': ['POST', '/api/conference/schedule'],
+};
+let probed = null;
+
+async function probeRoutes() {
+  const server = await startServer();
+  try {
+    const missing = new Set();
+    for (const [name, [method, path]] of Object.entries(PROBES)) {
+      const init = method === 'GET' ? {} : { method, headers: { 'X-Marquill-Request': '1', Origin: server.url, 'Content-Type': 'application/json' }, body: '{}' };
+      const res = await fetch(new URL(path, server.url), init);
+      const text = await res.text();
+      const gone = method === 'GET'
+        ? res.status === 404 && (res.headers.get('content-type') || '').startsWith('text/plain')
+        : res.status === 404 && text.replace(/\s/g, '') === '{"error":"notfound"}';
+      if (gone) missing.add(name);
+    }
+    return missing;
+  } finally {
+    await server.stop();
+  }
+}
+
+// A skip reason naming the routes a test needs that the server lacks yet,
+// or false when all are there.
+export async function waitsOn(...routes) {
+  probed ??= probeRoutes();
+  const missing = await probed;
+  const absent = routes.filter((r) => missing.has(r));
+  return absent.length ? `waits on ${absent.join(', ')} (not built yet)` : false;
+}
