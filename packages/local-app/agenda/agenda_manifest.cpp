@@ -12,29 +12,6 @@ namespace marquill {
 
 namespace detail {
 
-bool is_missing(const json& value) {
-  switch (value.type()) {
-    case json::value_t::null:
-    case json::value_t::discarded:
-      return true;
-    case json::value_t::boolean:
-      return !value.get<bool>();
-    case json::value_t::number_integer:
-      return value.get<std::int64_t>() == 0;
-    case json::value_t::number_unsigned:
-      return value.get<std::uint64_t>() == 0;
-    case json::value_t::number_float:
-      return value.get<double>() == 0.0;
-    case json::value_t::string:
-      return value.get_ref<const std::string&>().empty();
-    case json::value_t::array:
-    case json::value_t::object:
-    case json::value_t::binary:
-      return value.empty();
-  }
-  return true;
-}
-
 namespace {
 
 // The untrimmed text form of a value that is not missing.
@@ -46,7 +23,7 @@ std::string text_form(const json& value) {
 }  // namespace
 
 std::string as_text(const json& value) {
-  if (is_missing(value)) return {};
+  if (!json_truthy(value)) return {};
   return trim_unicode(text_form(value));
 }
 
@@ -68,8 +45,7 @@ json normalize_links(const json& value) {
     } else if (item.is_object()) {
       std::string url = as_text(field(item, "url"));
       if (url.empty()) continue;
-      const json& label_value = is_missing(field(item, "label")) ? field(item, "title") : field(item, "label");
-      std::string label = as_text(label_value);
+      const std::string label = as_text(json_truthy(field(item, "label")) ? field(item, "label") : field(item, "title"));
       json link = json::object();
       link["url"] = url;
       if (!label.empty()) link["label"] = label;
@@ -108,12 +84,11 @@ int parallel_without_room(const json& events) {
 using detail::as_list;
 using detail::as_text;
 using detail::field;
-using detail::is_missing;
 
 namespace {
 
 // "X, else Y": X unless it is missing.
-const json& or_else(const json& x, const json& y) { return is_missing(x) ? y : x; }
+const json& or_else(const json& x, const json& y) { return json_truthy(x) ? x : y; }
 
 bool is_lower_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -159,7 +134,7 @@ json normalize_rows(const json& value) {
     if (!item.is_object()) continue;
     const std::string label = as_text(or_else(field(item, "name"), field(item, "id")));
     const json& id_value = field(item, "id");
-    const std::string id = is_missing(id_value) ? slugify(label) : as_text(id_value);
+    const std::string id = json_truthy(id_value) ? as_text(id_value) : slugify(label);
     if (label.empty() || id.empty() || !seen.insert(id).second) continue;
     json row = json::object();
     row["id"] = id;
@@ -177,9 +152,9 @@ json normalize_speakers(const json& value) {
     const json key_value(key);
     const std::string name = as_text(or_else(field(item, "name"), key_value));
     std::string id;
-    if (!is_missing(field(item, "id")))
+    if (json_truthy(field(item, "id")))
       id = as_text(field(item, "id"));
-    else if (!is_missing(key_value))
+    else if (json_truthy(key_value))
       id = as_text(key_value);
     else
       id = slugify(name);
@@ -213,7 +188,7 @@ json normalize_events(const json& value) {
     if (!item.is_object()) continue;
     const std::string title = as_text(field(item, "title"));
     const json& id_value = field(item, "id");
-    std::string id = is_missing(id_value) ? slugify(title) : as_text(id_value);
+    std::string id = json_truthy(id_value) ? as_text(id_value) : slugify(title);
     if (!id.empty() && used.count(id)) {
       int n = 2;
       while (used.count(id + "-" + std::to_string(n))) ++n;
@@ -222,7 +197,7 @@ json normalize_events(const json& value) {
     if (!id.empty()) used.insert(id);
 
     const json& type_value = field(item, "type");
-    std::string type = is_missing(type_value) ? std::string("talk") : unicode_lower(as_text(type_value));
+    std::string type = json_truthy(type_value) ? unicode_lower(as_text(type_value)) : std::string("talk");
     if (!is_event_type(type)) type = "other";
 
     json ev = json::object();
@@ -286,7 +261,7 @@ json normalize_conference(const json& value) {
   // A given id keeps its text (only edge hyphens go); one that strips to
   // nothing is derived like an absent one, so normalizing stays idempotent.
   std::string id;
-  if (const json& given = field(conf, "id"); !is_missing(given))
+  if (const json& given = field(conf, "id"); json_truthy(given))
     id = strip_chars(given.is_string() ? given.get<std::string>() : dump_compact(given), "-");
   if (id.empty()) id = strip_chars(slugify(name + "-" + utf8_prefix(date, 4)), "-");
   conf["id"] = id;
@@ -313,7 +288,7 @@ std::string needs_iso(const std::string& label, const char* which, const std::st
 
 }  // namespace
 
-bool notable(const json& event) { return !is_missing(field(event, "id")) && !is_missing(field(event, "start")); }
+bool notable(const json& event) { return json_truthy(field(event, "id")) && json_truthy(field(event, "start")); }
 
 std::string slugify(std::string_view text) {
   const std::string lowered = unicode_lower(text);
@@ -356,7 +331,7 @@ std::string conference_slug(const json& manifest) {
 
 json normalize_manifest(const json& obj) {
   json m = obj.is_object() ? obj : json::object();
-  if (is_missing(field(m, "schema_version"))) m["schema_version"] = SCHEMA_VERSION;
+  if (!json_truthy(field(m, "schema_version"))) m["schema_version"] = SCHEMA_VERSION;
   m["conference"] = normalize_conference(field(m, "conference"));
   m["rooms"] = normalize_rows(field(m, "rooms"));
   m["tracks"] = normalize_rows(field(m, "tracks"));
@@ -395,14 +370,14 @@ json validate_manifest(const json& obj, bool require_schema_version) {
   const json& conf = field(m, "conference");
   const json& name = field(conf, "name");
   const json& date = field(conf, "date");
-  if (is_missing(name)) {
+  if (!json_truthy(name)) {
     errors.push_back("conference.name is required");
   } else if (slugify(string_or_empty(name)).empty()) {
     // The folder name is the date and the slugified name; without one ASCII
     // letter or digit the folder would not be recognised as a conference.
     errors.push_back("conference.name must contain a letter or digit (a-z, 0-9) to name the conference folder");
   }
-  if (is_missing(date))
+  if (!json_truthy(date))
     errors.push_back("conference.date is required");
   else if (!matches_date(string_or_empty(date)))
     errors.push_back("conference.date must be YYYY-MM-DD");

@@ -42,9 +42,7 @@ json validate_manifest(const json& obj, bool require_schema_version = false);
 
 namespace detail {
 
-// Absent (null), false, zero, or an empty text, list or map.
-bool is_missing(const json& value);
-// The empty text for a missing value, else its text form (numbers in
+// The empty text for a missing value (one json_truthy calls false), else its text form (numbers in
 // decimal), trimmed of white space.
 std::string as_text(const json& value);
 // obj[key], or null when obj is not a map or lacks the key.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "agenda/event_times.hpp"
 #include "platform/files.hpp"
 #include "vault/files_payload.hpp"
 #include "vault/note_format.hpp"
@@ -12,12 +13,14 @@ namespace marquill {
 
 namespace {
 
-// The front matter as answered by GET /api/note. This is where the
-// displayed `time` (shifted by the conference's schedule offset) belongs;
-// until event times provide it, the stored time is answered unchanged.
-json displayed_frontmatter(const std::string& /*slug*/, const FrontMatter& stored) {
+// The front matter as answered by GET /api/note: while the conference runs
+// on a schedule offset, `time` shows the note's row at its displayed times
+// (in place, or added last); the file keeps its own line.
+json displayed_frontmatter(const std::string& slug, const std::string& file, const FrontMatter& stored) {
+  FrontMatter shown = stored;
+  if (const auto time = displayed_note_time(load_agenda(slug), file)) front_matter_set(shown, "time", *time);
   json out = json::object();
-  for (const auto& [key, value] : stored) out[key] = value;
+  for (const auto& [key, value] : shown) out[key] = value;
   return out;
 }
 
@@ -31,7 +34,7 @@ Response get_note(const Request& req) {
   const double mtime = file_mtime(*path);
   ParsedNote note = parse_note(text);
 
-  json frontmatter = displayed_frontmatter(slug, note.frontmatter);
+  json frontmatter = displayed_frontmatter(slug, req.query("file"), note.frontmatter);
   json sections = json::object();
   for (std::string_view name : CANON_SECTIONS) {
     auto it = note.sections.find(std::string(name));
