@@ -71,4 +71,13 @@ bool json_truthy(const json& value) {
 
 json parse_json(std::string_view text) { return json::parse(text.begin(), text.end()); }
 
+std::string json_error_reason(const json::exception& error) {
+  std::string text = error.what();
+  if (!text.empty() && text.front() == '[') {
+    const auto close = text.find("] ");
+    if (close != std::string::npos) text.erase(0, close + 2);
+  }
+  return text;
+}
+
 }  // namespace marquill

@@ -22,4 +22,8 @@ bool json_truthy(const json& value);
 // Parses JSON text; throws nlohmann::json::parse_error on malformed input.
 json parse_json(std::string_view text);
 
+// The description of a JSON error without the library's "[json.exception…] "
+// tag, for messages shown to the user.
+std::string json_error_reason(const json::exception& error);
+
 }  // namespace marquill

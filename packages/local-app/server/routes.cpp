@@ -6,6 +6,7 @@
 
 #include "server/asset_routes.hpp"
 #include "server/note_routes.hpp"
+#include "server/conference_routes.hpp"
 #include "server/static_files.hpp"
 #include "server/vault_routes.hpp"
 #include "server/vault_switch.hpp"
@@ -32,9 +33,9 @@ const std::vector<Route>& route_table() {
   static const std::vector<Route> table = {
       // GET
       {"GET", "/favicon.ico", OPEN, favicon},
-      {"GET", "/api/conferences", OPEN, not_built},
+      {"GET", "/api/conferences", OPEN, get_conferences},
       {"GET", "/api/vault", OPEN, get_vault},
-      {"GET", "/api/conference", OPEN, not_built},
+      {"GET", "/api/conference", OPEN, get_conference},
       {"GET", "/api/actions", OPEN, not_built},
       {"GET", "/api/note", OPEN, get_note},
       {"GET", "/api/files", OPEN, get_files},
@@ -67,8 +68,8 @@ const std::vector<Route>& route_table() {
       {"POST", "/api/private/setup", SAME_ORIGIN, not_built},
       {"POST", "/api/vault/switch", SAME_ORIGIN, post_vault_switch},
       {"POST", "/api/import", IMPORT_ORIGIN, not_built},
-      {"POST", "/api/conference/validate", SAME_ORIGIN, not_built},
-      {"POST", "/api/conferences", SAME_ORIGIN, not_built},
+      {"POST", "/api/conference/validate", SAME_ORIGIN, post_conference_validate},
+      {"POST", "/api/conferences", SAME_ORIGIN, post_conferences},
       {"POST", "/api/transcription/file", SAME_ORIGIN, not_built},
       {"POST", "/api/transcription/record/start", SAME_ORIGIN, not_built},
       {"POST", "/api/transcription/record/stop", SAME_ORIGIN, not_built},
