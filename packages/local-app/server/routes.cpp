@@ -5,8 +5,10 @@
 #include "server/routes.hpp"
 
 #include "server/asset_routes.hpp"
-#include "server/note_routes.hpp"
+#include "server/conf_doc_routes.hpp"
 #include "server/conference_routes.hpp"
+#include "server/note_routes.hpp"
+#include "server/schedule_routes.hpp"
 #include "server/static_files.hpp"
 #include "server/vault_routes.hpp"
 #include "server/vault_switch.hpp"
@@ -36,10 +38,10 @@ const std::vector<Route>& route_table() {
       {"GET", "/api/conferences", OPEN, get_conferences},
       {"GET", "/api/vault", OPEN, get_vault},
       {"GET", "/api/conference", OPEN, get_conference},
-      {"GET", "/api/actions", OPEN, not_built},
+      {"GET", "/api/actions", OPEN, get_actions},
       {"GET", "/api/note", OPEN, get_note},
       {"GET", "/api/files", OPEN, get_files},
-      {"GET", "/api/conf-doc", OPEN, not_built},
+      {"GET", "/api/conf-doc", OPEN, get_conf_doc},
       {"GET", "/api/chat/history", OPEN, not_built},
       {"GET", "/api/settings", OPEN, not_built},
       {"GET", "/api/chat/providers", OPEN, not_built},
@@ -52,12 +54,12 @@ const std::vector<Route>& route_table() {
       {"GET", "/api/module/<name>/state", OPEN, not_built},
 
       // PUT
-      {"PUT", "/api/conf-doc", SAME_ORIGIN, not_built},
+      {"PUT", "/api/conf-doc", SAME_ORIGIN, put_conf_doc},
       {"PUT", "/api/module/<name>/state", OPEN, not_built},
       {"PUT", "/api/note", SAME_ORIGIN, put_note},
 
       // POST
-      {"POST", "/api/conference/schedule", SCHEDULE_ORIGIN, not_built},
+      {"POST", "/api/conference/schedule", SCHEDULE_ORIGIN, post_conference_schedule},
       {"POST", "/api/chat/chatgpt/login", SIGN_IN_ORIGIN, not_built},
       {"POST", "/api/chat/chatgpt/logout", SIGN_IN_ORIGIN, not_built},
       {"POST", "/api/chat", SAME_ORIGIN, not_built},
