@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "agenda/conference_creation.hpp"
+#include "first_run/first_run.hpp"
 #include "http/server.hpp"
 #include "platform/open_url.hpp"
 #include "server/process.hpp"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
 
   PROCESS_ARGS.assign(argv, argv + argc);
   init_server();
+  seed_starter_vault(create_conference);
 
   std::string port_text = "8787";
   if (const char* env = std::getenv("MARQUILL_PORT"))

@@ -114,7 +114,7 @@ ServerProcess::ServerProcess(const fs::path& vault, std::map<std::string, std::s
     if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
   for (const char* name : {"MARQUILL_DIR", "MARQUILL_PORT", "MARQUILL_HOST", "MARQUILL_CHANNEL",
-                           "MARQUILL_SEED_STARTER", "MARQUILL_NOW"})
+                           "MARQUILL_SEED_STARTER", "MARQUILL_NOW", "MARQUILL_TEST_SERVER_BIN"})
     vars.erase(name);
   static std::mt19937 rng{std::random_device{}()};
   vars["MARQUILL_DIR"] = vault.string();
@@ -134,7 +134,9 @@ ServerProcess::ServerProcess(const fs::path& vault, std::map<std::string, std::s
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::vector<std::string> argv_strings{MARQUILL_SERVER_BIN};
+  // MARQUILL_TEST_SERVER_BIN runs another build of the server (an installed copy).
+  const char* bin = std::getenv("MARQUILL_TEST_SERVER_BIN");
+  std::vector<std::string> argv_strings{bin && *bin ? bin : MARQUILL_SERVER_BIN};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& s : argv_strings) argv.push_back(s.data());
