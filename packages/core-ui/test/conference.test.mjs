@@ -2,12 +2,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { withApp, shot, waitsOn } from './harness.mjs';
+import { withApp, shot } from './harness.mjs';
 
 const manifestText = await readFile(new URL('./fixtures/harbour-summit.json', import.meta.url), 'utf8');
 const SLUG = '2026-05-19-harbour-summit';
 
-test('an empty vault invites to create; pasting a manifest validates and creates it', { skip: await waitsOn('GET /api/conferences', 'POST /api/conference/validate', 'POST /api/conferences', 'GET /api/conference', 'GET /api/conf-doc') }, () => withApp(async ({ page, url }) => {
+test('an empty vault invites to create; pasting a manifest validates and creates it', () => withApp(async ({ page, url }) => {
   await page.goto(url);
   await page.getByRole('heading', { name: 'Welcome to marquill' }).waitFor();
   await shot(page, 'home-empty');
@@ -49,7 +49,7 @@ test('an empty vault invites to create; pasting a manifest validates and creates
   await shot(page, 'home');
 }));
 
-test('the form builds a manifest with the time zone\'s UTC offset', { skip: await waitsOn('POST /api/conference/validate', 'POST /api/conferences', 'GET /api/conference', 'GET /api/conf-doc') }, () => withApp(async ({ page, url, api }) => {
+test('the form builds a manifest with the time zone\'s UTC offset', () => withApp(async ({ page, url, api }) => {
   await page.goto(`${url}/#/new`);
   const dialog = page.getByRole('dialog', { name: 'Create a conference' });
   await dialog.locator('#cf-name').fill('Form Day');
@@ -83,7 +83,7 @@ test('the form builds a manifest with the time zone\'s UTC offset', { skip: awai
   assert.equal(data.conference.venue.name, 'Pier 4');
 }));
 
-test('programme: days, parallel rooms side by side, running late moves it, a stale change reloads', { skip: await waitsOn('POST /api/conferences', 'GET /api/conference', 'GET /api/conf-doc', 'POST /api/conference/schedule') }, () => withApp(async ({ page, url, api }) => {
+test('programme: days, parallel rooms side by side, running late moves it, a stale change reloads', () => withApp(async ({ page, url, api }) => {
   assert.equal((await api('POST', '/api/conferences', null, { agenda: JSON.parse(manifestText) })).status, 201);
   await page.goto(`${url}/#/c/${SLUG}`);
   await page.locator('.status-line').getByText(/\S/).waitFor();
@@ -114,7 +114,7 @@ test('programme: days, parallel rooms side by side, running late moves it, a sta
   assert.equal((await api('GET', '/api/conference', { slug: SLUG })).data.schedule_offset_minutes, 0);
 }));
 
-test('Ctrl+K jumps to a session by name; unknown places say so', { skip: await waitsOn('GET /api/conferences', 'POST /api/conferences', 'GET /api/conference', 'GET /api/conf-doc') }, () => withApp(async ({ page, url, api }) => {
+test('Ctrl+K jumps to a session by name; unknown places say so', () => withApp(async ({ page, url, api }) => {
   await api('POST', '/api/conferences', null, { agenda: JSON.parse(manifestText) });
   await page.goto(url);
   await page.locator('.conf-card').waitFor();

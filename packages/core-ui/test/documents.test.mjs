@@ -2,12 +2,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { withApp, waitsOn } from './harness.mjs';
+import { withApp } from './harness.mjs';
 
 const manifest = JSON.parse(await readFile(new URL('./fixtures/harbour-summit.json', import.meta.url), 'utf8'));
 const SLUG = '2026-05-19-harbour-summit';
 
-test('a brief changed elsewhere is not overwritten silently; both resolutions work', { skip: await waitsOn('POST /api/conferences', 'GET /api/conference', 'GET /api/conf-doc') }, () => withApp(async ({ page, url, api }) => {
+test('a brief changed elsewhere is not overwritten silently; both resolutions work', () => withApp(async ({ page, url, api }) => {
   await api('POST', '/api/conferences', null, { agenda: manifest });
   await page.goto(`${url}/#/c/${SLUG}/brief`);
   const brief = page.getByRole('textbox', { name: 'Brief' });
@@ -33,7 +33,7 @@ test('a brief changed elsewhere is not overwritten silently; both resolutions wo
   assert.equal((await api('GET', '/api/conf-doc', { slug: SLUG })).data.brief, 'Mine wins\n');
 }));
 
-test('ticking an action rewrites that line of the session note only', { skip: await waitsOn('POST /api/conferences', 'GET /api/conference', 'GET /api/conf-doc', 'GET /api/actions') }, () => withApp(async ({ page, url, api }) => {
+test('ticking an action rewrites that line of the session note only', () => withApp(async ({ page, url, api }) => {
   await api('POST', '/api/conferences', null, { agenda: manifest });
   const note = { slug: SLUG, file: '1040-compilers.md' };
   await api('PUT', '/api/note', note, { sections: { Actions: 'Follow-ups:\n- [ ] Read the paper\n  * [X] Star the repo\n- [ ] Email Grace' } });
@@ -49,7 +49,7 @@ test('ticking an action rewrites that line of the session note only', { skip: aw
   assert.equal(await page.getByRole('tab', { name: /Actions/ }).textContent(), 'Actions2');
 }));
 
-test('usable at 900×600: no view scrolls sideways', { skip: await waitsOn('GET /api/conferences', 'POST /api/conferences', 'GET /api/conference', 'GET /api/conf-doc') }, () => withApp(async ({ page, url, api }) => {
+test('usable at 900×600: no view scrolls sideways', () => withApp(async ({ page, url, api }) => {
   await api('POST', '/api/conferences', null, { agenda: manifest });
   for (const hash of ['#/', `#/c/${SLUG}`, `#/c/${SLUG}/brief`, `#/c/${SLUG}/n/1040-compilers.md`, '#/new']) {
     await page.goto(`${url}/${hash}`);

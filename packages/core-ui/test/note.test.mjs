@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { withApp, shot, waitsOn } from './harness.mjs';
+import { withApp, shot } from './harness.mjs';
 
 const manifest = JSON.parse(await readFile(new URL('./fixtures/harbour-summit.json', import.meta.url), 'utf8'));
 const SLUG = '2026-05-19-harbour-summit';
@@ -17,7 +17,7 @@ async function setup(api) {
 
 const saved = (page) => page.locator('.note-title-row .save-state[data-state=saved]').waitFor();
 
-test('typed notes are saved alone, survive a reload, and their links are harvested', { skip: await waitsOn('GET /api/conferences', 'POST /api/conferences', 'GET /api/conference', 'GET /api/conf-doc') }, () => withApp(async ({ page, url, api }) => {
+test('typed notes are saved alone, survive a reload, and their links are harvested', () => withApp(async ({ page, url, api }) => {
   await setup(api);
   const puts = [];
   page.on('request', (r) => { if (r.method() === 'PUT' && r.url().includes('/api/note')) puts.push(r.postDataJSON()); });
@@ -47,7 +47,7 @@ test('typed notes are saved alone, survive a reload, and their links are harvest
   assert.match(await page.locator('.conf-card').textContent(), /Notes in 1 of 5 sessions/);
 }));
 
-test('Ctrl+S saves at once; other writers\' sections appear and are not overwritten', { skip: await waitsOn('POST /api/conferences', 'GET /api/conference') }, () => withApp(async ({ page, url, api }) => {
+test('Ctrl+S saves at once; other writers\' sections appear and are not overwritten', () => withApp(async ({ page, url, api }) => {
   await setup(api);
   await page.goto(`${url}/#/c/${SLUG}/n/${FILE}`);
   const editor = page.getByRole('textbox', { name: 'Your notes' });
@@ -75,7 +75,7 @@ test('Ctrl+S saves at once; other writers\' sections appear and are not overwrit
   await page.locator('.side-panel .checklist').getByText('Send slides').waitFor();
 }));
 
-test('a pasted image is uploaded, linked at the cursor, listed in Files and shown in the preview', { skip: await waitsOn('POST /api/conferences', 'GET /api/conference') }, () => withApp(async ({ page, url, api }) => {
+test('a pasted image is uploaded, linked at the cursor, listed in Files and shown in the preview', () => withApp(async ({ page, url, api }) => {
   await setup(api);
   await page.goto(`${url}/#/c/${SLUG}/n/${FILE}`);
   const editor = page.getByRole('textbox', { name: 'Your notes' });
@@ -103,7 +103,7 @@ test('a pasted image is uploaded, linked at the cursor, listed in Files and show
   await page.locator('.note-main').getByRole('button', { name: 'Write' }).click();
 }));
 
-test('notes render as Markdown without running anything they hold, and remote images stay unloaded', { skip: await waitsOn('POST /api/conferences', 'GET /api/conference') }, () => withApp(async ({ page, url, api }) => {
+test('notes render as Markdown without running anything they hold, and remote images stay unloaded', () => withApp(async ({ page, url, api }) => {
   await setup(api);
   await api('PUT', '/api/note', NOTE, { sections: { 'Human notes': '# Big idea\n<img src=x onerror="window.pwned=1">\n[click](javascript:window.pwned=2)\n![chart](https://example.org/chart.png)\n- [x] done thing' } });
   await page.goto(`${url}/#/c/${SLUG}/n/${FILE}`);
@@ -119,7 +119,7 @@ test('notes render as Markdown without running anything they hold, and remote im
   await page.locator('.note-main').getByRole('button', { name: 'Write' }).click();
 }));
 
-test('a failed save says so and is retried until it lands', { skip: await waitsOn('POST /api/conferences', 'GET /api/conference') }, () => withApp(async ({ page, url, api }) => {
+test('a failed save says so and is retried until it lands', () => withApp(async ({ page, url, api }) => {
   await setup(api);
   await page.goto(`${url}/#/c/${SLUG}/n/${FILE}`);
   const editor = page.getByRole('textbox', { name: 'Your notes' });
