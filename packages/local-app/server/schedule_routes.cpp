@@ -41,7 +41,7 @@ Response post_conference_schedule(const Request& req) {
     return Response::error(e.what(), 404);
   } catch (const ValueError& e) {
     return Response::error(e.what(), 400);
-  } catch (const json::type_error& e) {
+  } catch (const json::exception& e) {
     // A value of the wrong kind inside the stored agenda.
     return Response::error(e.what(), 400);
   }

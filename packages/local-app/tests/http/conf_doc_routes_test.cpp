@@ -186,3 +186,12 @@ TEST_F(ConfDocRoutes, ActionsRollUp) {
     EXPECT_EQ(miss.body, R"({"error": "not found"})") << slug;
   }
 }
+
+TEST_F(ConfDocRoutes, BrokenAgendaFailsOnlyItsOwnRequests) {
+  const std::string broken = "2026-06-01-broken";
+  write_text(vault.path / broken / "agenda.json", "{\"events\": [");
+  for (const std::string& url : std::vector<std::string>{"/api/conf-doc?slug=" + broken, "/api/actions?slug=" + broken})
+    EXPECT_EQ(server.get(url).status, 0) << url;  // no answer: the connection is closed
+  EXPECT_EQ(server.get(kDocUrl).status, 200);
+  EXPECT_EQ(server.get("/api/actions?slug=" + kSlug).status, 200);
+}
