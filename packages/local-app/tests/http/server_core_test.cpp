@@ -34,7 +34,9 @@ struct PortBlocker {
   }
 };
 
-unsigned short pick_port() { return static_cast<unsigned short>(21000 + (::getpid() * 37) % 20000); }
+// Below both the random ports other test servers use (20000 and up) and the
+// kernel's ephemeral range, so only this test claims them.
+unsigned short pick_port() { return static_cast<unsigned short>(10000 + (::getpid() * 37) % 9000); }
 
 }  // namespace
 
