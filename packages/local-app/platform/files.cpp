@@ -1,11 +1,14 @@
 #include "platform/files.hpp"
 
+#include "platform/text.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <fstream>
 #include <map>
@@ -146,6 +149,16 @@ fs::path resolve_path(const fs::path& path) {
   std::error_code ec;
   fs::path abs = fs::absolute(path, ec);
   if (ec) abs = path;
+  // An existing path: let the kernel resolve it in one lookup.
+  if (int fd = ::open(abs.c_str(), O_PATH | O_CLOEXEC); fd >= 0) {
+    char buf[PATH_MAX];
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = ::readlink(proc.c_str(), buf, sizeof buf);
+    ::close(fd);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf && buf[0] == '/' &&
+        !ends_with(std::string_view(buf, static_cast<std::size_t>(n)), " (deleted)"))
+      return fs::path(std::string(buf, static_cast<std::size_t>(n)));
+  }
   std::vector<fs::path> pending;  // components still to walk, last one first
   for (const auto& part : abs.relative_path()) pending.push_back(part);
   std::reverse(pending.begin(), pending.end());

@@ -1,9 +1,11 @@
 #include "server/process.hpp"
 
+#include "platform/files.hpp"
+
 namespace marquill {
 
 void set_vault(const fs::path& vault) {
-  BASE_DIR = vault;
+  BASE_DIR = resolve_path(vault);
   CONFIG_DIR = BASE_DIR / ".marquill";
   SETTINGS_PATH = CONFIG_DIR / "settings.json";
   CHAT_HISTORY_DIR = BASE_DIR / ".chat";

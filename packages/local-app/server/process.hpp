@@ -34,7 +34,8 @@ inline std::recursive_mutex SCHEDULE_LOCK;
 // derived paths set, chat availability probed (server/startup.cpp).
 void init_server();
 
-// Sets BASE_DIR and every path derived from it (used by init_server and tests).
+// Sets BASE_DIR (made absolute, links resolved) and every path derived
+// from it (used by init_server and tests).
 void set_vault(const fs::path& vault);
 
 }  // namespace marquill

@@ -1,5 +1,12 @@
 #include "vault/listings.hpp"
 
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "platform/files.hpp"
+#include "server/process.hpp"
+
 #include "agenda/agenda_manifest.hpp"
 #include "agenda/event_times.hpp"
 #include "vault/note_content.hpp"
@@ -21,11 +28,34 @@ json value_or(const json& obj, const char* key, json fallback) {
   return it == obj.end() || it->is_null() ? std::move(fallback) : *it;
 }
 
-// Whether the note of a notable row exists (inside the vault) and holds notes.
-bool row_has_notes(const std::string& slug, const json& row) {
-  const auto path = note_path(slug, note_file_for_row(row));
-  return path && std::filesystem::is_regular_file(*path) && has_content(*path);
-}
+// Whether notes of one conference exist (inside the vault) and hold notes.
+// The conference's notes folder is resolved once: a note that is a plain
+// file in it needs no resolution of its own; a symbolic link goes through
+// the full note_path check.
+class ConferenceNotes {
+ public:
+  explicit ConferenceNotes(std::string slug) : slug_(std::move(slug)) {
+    fs::path notes = resolve_path(BASE_DIR / slug_ / "notes");
+    if (is_strictly_inside(notes, BASE_DIR)) notes_ = std::move(notes);
+  }
+
+  bool row_has_notes(const json& row) const {
+    const std::string file = note_file_for_row(row);
+    if (notes_ && NOTE_RE.search(file)) {
+      const fs::path path = *notes_ / file;
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) return false;
+      if (S_ISREG(st.st_mode)) return has_content(path);
+      if (!S_ISLNK(st.st_mode)) return false;
+    }
+    const auto path = note_path(slug_, file);
+    return path && fs::is_regular_file(*path) && has_content(*path);
+  }
+
+ private:
+  std::string slug_;
+  std::optional<fs::path> notes_;
+};
 
 }  // namespace
 
@@ -49,12 +79,13 @@ json conferences_payload() {
     if (!json_truthy(agenda)) continue;
     schedule_offset(agenda);  // an invalid stored offset fails the listing
     const json& conf = agenda.at("conference");
+    const ConferenceNotes notes(slug);
     int sessions = 0;
     int with_notes = 0;
     for (const auto& row : agenda.at("events")) {
       if (!notable(row)) continue;
       ++sessions;
-      if (row_has_notes(slug, row)) ++with_notes;
+      if (notes.row_has_notes(row)) ++with_notes;
     }
     json entry = json::object();
     entry["slug"] = slug;
@@ -74,6 +105,7 @@ json conference_payload(const std::string& slug) {
   if (!json_truthy(agenda)) return nullptr;
   const int offset = schedule_offset(agenda);
   const json& speakers = detail::field(agenda, "speakers");
+  const ConferenceNotes notes(slug);
 
   json events = json::array();
   for (const auto& row : agenda.at("events")) {
@@ -94,7 +126,7 @@ json conference_payload(const std::string& slug) {
     entry["speakers"] = std::move(labels);
     if (notable(row)) {
       entry["note"] = note_file_for_row(row);
-      entry["has_notes"] = row_has_notes(slug, row);
+      entry["has_notes"] = notes.row_has_notes(row);
     }
     events.push_back(std::move(entry));
   }

@@ -19,7 +19,7 @@ std::string strip_line_feeds(std::string_view s) {
 // The canonical section a line opens, or an empty view.
 std::string_view heading_of(std::string_view line) {
   if (!starts_with(line, "## ")) return {};
-  std::string name = trim(line.substr(3));
+  std::string_view name = trim_view(line.substr(3));
   for (std::string_view canon : CANON_SECTIONS)
     if (canon == name) return canon;
   return {};
@@ -55,49 +55,50 @@ bool is_canon_heading_line(std::string_view line) { return !heading_of(line).emp
 
 ParsedNote parse_note(std::string_view text) {
   ParsedNote note;
-  const std::vector<std::string> lines = split(text, '\n');
+  // Lines as views into `text`: a section body is then one contiguous slice.
+  const std::vector<std::string_view> lines = split_views(text, '\n');
   std::size_t i = 0;
 
-  if (!lines.empty() && trim(lines[0]) == "---") {
+  if (!lines.empty() && trim_view(lines[0]) == "---") {
     std::size_t close = 1;
-    while (close < lines.size() && trim(lines[close]) != "---") ++close;
+    while (close < lines.size() && trim_view(lines[close]) != "---") ++close;
     for (std::size_t j = 1; j < close; ++j) {
-      const std::string& line = lines[j];
+      const std::string_view line = lines[j];
       auto colon = line.find(':');
-      if (colon == std::string::npos) continue;
-      front_matter_set(note.frontmatter, trim(std::string_view(line).substr(0, colon)),
-                       trim(std::string_view(line).substr(colon + 1)));
+      if (colon == std::string_view::npos) continue;
+      front_matter_set(note.frontmatter, std::string(trim_view(line.substr(0, colon))),
+                       std::string(trim_view(line.substr(colon + 1))));
     }
     if (close >= lines.size()) return note;  // unclosed: everything was front matter
     i = close + 1;
   }
 
-  while (i < lines.size() && trim(lines[i]).empty()) ++i;
+  while (i < lines.size() && trim_view(lines[i]).empty()) ++i;
   if (i < lines.size() && starts_with(lines[i], "# ")) {
-    note.title = trim(std::string_view(lines[i]).substr(2));
+    note.title = std::string(trim_view(lines[i].substr(2)));
     ++i;
   }
 
   // Each heading starts a fresh body, so a repeated heading keeps its last body.
   std::string_view open;
-  std::vector<std::string_view> body;
+  std::size_t first = 0, last = 0;  // body lines [first, last)
   auto close_section = [&] {
     if (open.empty()) return;
-    std::string joined;
-    for (std::size_t k = 0; k < body.size(); ++k) {
-      if (k) joined += '\n';
-      joined += body[k];
+    std::string_view body;
+    if (last > first) {
+      const char* b = lines[first].data();
+      body = std::string_view(b, static_cast<std::size_t>(lines[last - 1].data() + lines[last - 1].size() - b));
     }
-    note.sections[std::string(open)] = strip_line_feeds(joined);
+    note.sections[std::string(open)] = strip_line_feeds(body);
   };
   for (; i < lines.size(); ++i) {
     std::string_view heading = heading_of(lines[i]);
     if (!heading.empty()) {
       close_section();
       open = heading;
-      body.clear();
+      first = last = i + 1;
     } else if (!open.empty()) {
-      body.push_back(lines[i]);
+      last = i + 1;
     }
   }
   close_section();

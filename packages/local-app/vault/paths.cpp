@@ -82,9 +82,8 @@ std::string note_file_for_row(const json& row) {
 
 std::optional<fs::path> note_path(const std::string& slug, const std::string& file) {
   if (!CONF_RE.search(slug) || !NOTE_RE.search(file)) return std::nullopt;
-  fs::path vault = resolve_path(BASE_DIR);
   fs::path path = resolve_path(BASE_DIR / slug / "notes" / file);
-  if (!is_strictly_inside(path, vault) || !path_exists(path)) return std::nullopt;
+  if (!is_strictly_inside(path, BASE_DIR) || !path_exists(path)) return std::nullopt;
   return path;
 }
 
