@@ -20,6 +20,21 @@ json Request::json_body() const {
   return parse_json(body);
 }
 
+std::optional<json> Request::json_object_body(std::string& error) const {
+  json body;
+  try {
+    body = json_body();
+  } catch (const json::parse_error&) {
+    error = "Request body must be valid JSON.";
+    return std::nullopt;
+  }
+  if (!body.is_object()) {
+    error = "Request body must be a JSON object.";
+    return std::nullopt;
+  }
+  return body;
+}
+
 Response Response::json_body(const json& value, int status) {
   Response r;
   r.status = status;

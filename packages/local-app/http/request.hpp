@@ -3,6 +3,7 @@
 // server core (http/server.cpp) fills a Request and writes a Response.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ struct Request {
   // The body parsed as JSON; an empty body is an empty object. Throws
   // nlohmann::json::parse_error on malformed JSON.
   json json_body() const;
+  // The body when it is a JSON object (an empty body is {}); otherwise
+  // nullopt, with the reason for a 400 answer in `error`.
+  std::optional<json> json_object_body(std::string& error) const;
 };
 
 struct Response {

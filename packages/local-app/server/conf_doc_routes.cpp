@@ -25,13 +25,10 @@ Response put_conf_doc(const Request& req) {
   const std::string slug = req.query("slug"), name = req.query("name");
   if (!conf_doc_path(slug, name)) return Response::error("not found", 404);
 
-  json body;
-  try {
-    body = req.json_body();
-  } catch (const json::parse_error&) {
-    return Response::error("Request body must be valid JSON.", 400);
-  }
-  if (!body.is_object()) return Response::error("Request body must be a JSON object.", 400);
+  std::string error;
+  const auto parsed = req.json_object_body(error);
+  if (!parsed) return Response::error(error, 400);
+  const json& body = *parsed;
 
   std::optional<std::string> text;
   if (auto it = body.find("text"); it != body.end() && !it->is_null()) {

@@ -15,13 +15,10 @@ json field(const json& body, const char* key) {
 }  // namespace
 
 Response post_conference_schedule(const Request& req) {
-  json body;
-  try {
-    body = req.json_body();
-  } catch (const json::parse_error&) {
-    return Response::error("Request body must be valid JSON.", 400);
-  }
-  if (!body.is_object()) return Response::error("Request body must be a JSON object.", 400);
+  std::string error;
+  const auto parsed = req.json_object_body(error);
+  if (!parsed) return Response::error(error, 400);
+  const json& body = *parsed;
 
   std::string slug = req.query("slug");
   const json given = field(body, "slug");
