@@ -43,16 +43,8 @@ std::string ascii_lower(std::string_view s) {
 
 std::vector<std::string> split(std::string_view s, char sep) {
   std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t pos = s.find(sep, start);
-    if (pos == std::string_view::npos) {
-      out.emplace_back(s.substr(start));
-      return out;
-    }
-    out.emplace_back(s.substr(start, pos - start));
-    start = pos + 1;
-  }
+  for (std::string_view piece : split_views(s, sep)) out.emplace_back(piece);
+  return out;
 }
 
 std::vector<std::string_view> split_views(std::string_view s, char sep) {
