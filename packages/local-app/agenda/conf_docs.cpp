@@ -37,7 +37,7 @@ std::optional<fs::path> conference_file(const std::string& slug, std::string_vie
   std::error_code ec;
   if (!fs::is_directory(BASE_DIR / slug, ec)) return std::nullopt;
   fs::path path = resolve_path(BASE_DIR / slug / file);
-  if (!is_strictly_inside(path, resolve_path(BASE_DIR))) return std::nullopt;
+  if (!is_strictly_inside(path, BASE_DIR)) return std::nullopt;
   return path;
 }
 

@@ -20,9 +20,8 @@ std::string text_of(const json& value) { return value.is_string() ? value.get<st
 // and resolves to a place inside the vault.
 fs::path conference_dir(const std::string& slug) {
   if (!CONF_RE.search(slug)) throw ValueError("cannot create a conference folder named " + slug);
-  const fs::path vault = resolve_path(BASE_DIR);
   const fs::path dir = BASE_DIR / slug;
-  if (!is_strictly_inside(resolve_path(dir), vault))
+  if (!is_strictly_inside(resolve_path(dir), BASE_DIR))
     throw ValueError("the conference folder " + slug + " leads outside the vault");
   return dir;
 }
